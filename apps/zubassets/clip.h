@@ -1,9 +1,9 @@
-// The frames of the demo's video clip, rendered with the demo's own engine: the landscape's neon
-// floor rushing toward the viewer under a night sky, a ring of light bursting from the horizon on
-// every beat, and the gold ZUB lettering swinging in front. The scenes scroll its lines, halve it
-// with a picture, strobe and trail it, so it keeps its light in the middle of the frame and away
-// from the edges, where anything bright would read as a stray bar. Written as a Y4M video for the
-// encoder (scripts/make-assets.sh).
+// The frames of the demo's video clip: a night flight toward a striped sun over a neon floor whose
+// lines rush toward the viewer, a ring of light spreading over the floor on every beat. The scenes
+// slide its rows sideways, halve it with a picture, squeeze it upward over black and draw objects
+// in front of its middle; so its shapes are level bands that survive the slid rows, its bottom
+// sinks into the dark, and its middle is the sun, which the objects stand against. Written as a
+// Y4M video for the encoder (scripts/make-assets.sh).
 #pragma once
 #include <string>
 

@@ -10,9 +10,4 @@ namespace assets {
 // Writes every object into `folder` (default.lwo) and `folder`/dat.
 zub::Failure writeObjects(const std::string& folder);
 
-// LWOB bytes of the lettering, the craft and the knot, for the clip's frames.
-std::string letteringBytes(const char* text);
-std::string craftBytes();
-std::string knotBytes();
-
 } // namespace assets
