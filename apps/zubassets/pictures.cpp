@@ -99,7 +99,23 @@ void logo(Bitmap& b) {
       p = add(p, scale(0x4A9AE0, air * (0.4 + 0.6 * std::exp(-std::pow((x - 160) / 150.0, 2)))));
     }
   glow(b, 160, 110, 150, 0x302060);
-  title(b, "ZUB", 118, 160, 150, 0xFFF0A0, 0xC06010);
+  // Polished gold lettering: pale sky in its upper half, a dark horizon across the middle with a
+  // bright edge under it, and the glow of the ground rising toward its feet; a dark outline
+  // and a drop shadow lift it off the nebula.
+  const int size = 118, baseline = 150, capTop = baseline - 84;
+  auto chrome = [](int, int y, void* data) {
+    const int* span = (const int*)data;
+    const double v = (y + 0.5 - span[0]) / (span[1] - span[0]);
+    if (v < 0.52) return mix(0xFFF8E0, 0xE8A840, std::pow(std::max(v, 0.0) / 0.52, 1.5));
+    if (v < 0.56) return mix(0x5A2A08, 0xFFE8A0, (v - 0.52) / 0.04 * 0.35);
+    return mix(0x7A3A0C, 0xFFC860, std::pow((v - 0.56) / 0.44, 0.8));
+  };
+  int span[2] = {capTop, baseline};
+  drawTextCentred(&b, "ZUB", size, 164, baseline + 4, 0x000000);
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx)
+      if (dx * dx + dy * dy <= 5) drawTextCentred(&b, "ZUB", size, 160 + dx, baseline + dy, 0x2A1204);
+  drawTextCentred(&b, "ZUB", size, 160, baseline, 0, chrome, span);
   for (int x = 40; x < 280; ++x) b.pixels[172 * 320 + x] = mix(0x000000, 0xFFC040, 1 - std::fabs(x - 160) / 120.0);
   drawTextCentred(&b, "a software demo", 20, 160, 200, 0xC0C8FF);
 }
