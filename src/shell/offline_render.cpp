@@ -69,6 +69,7 @@ struct RenderRun {
   int firstInRange = -1;         // frame number of the first frame in [from, to]
   int lastScene = -1, lastStep = -1;
   double lastSeconds = 0;
+  bool reachedTo = false; // the run stopped at --to rather than at the demo's end
   std::vector<FrameTiming> timings;
   std::chrono::steady_clock::time_point lastMark, started, lastProgress;
   double lastCpu = 0;
@@ -164,7 +165,8 @@ void onFrame(DemoApp& app, void* data) {
   showProgress(run, t / 1000.0, scene, step, false);
 
   int32_t next = app.pacer->dueTicks(frame + 1);
-  if (run.failure || (run.toMs >= 0 && next > run.toMs)) ptc::postQuit(app.console->window);
+  run.reachedTo = run.toMs >= 0 && next > run.toMs;
+  if (run.failure || run.reachedTo) ptc::postQuit(app.console->window);
   app.clockToFrame(frame + 1);
   run.lastMark = std::chrono::steady_clock::now();
   if (run.options->bench) run.lastCpu = processCpuSeconds();
@@ -351,7 +353,10 @@ int renderDemo(const RenderOptions& options) {
   fflush(stdout);
   showProgress(run, run.lastSeconds, run.lastScene, run.lastStep, true);
   if (!run.failure && run.inRange == 0) {
-    fprintf(stderr, "zubrender: --from %g is beyond the end of the demo (%.1f s)\n", options.from, run.lastSeconds);
+    if (!run.reachedTo)
+      fprintf(stderr, "zubrender: --from %g is beyond the end of the demo (%.1f s)\n", options.from, run.lastSeconds);
+    else // a range narrower than a frame's interval, between two frames
+      fprintf(stderr, "zubrender: no frame lies between --from %g and --to %g (frames are 1/30 s apart)\n", options.from, options.to);
     return 2;
   }
   if (!run.failure) run.failure = finishOutputs(run);

@@ -100,6 +100,10 @@ for args in "--from 9999 --out $work/late:2" "--sheet /nonexistent/s.png:1" "--a
   [ $status -eq "${args##*:}" ] && [ $ms -lt 2000 ] || fail "zubrender ${args%:*}: status $status after $ms ms"
   [ ! -e "$work/early" ] || fail "a refused run left its PNG folder"
 done
+# A range between two frames is said to be one, not a start beyond the end.
+"$render" --quiet --no-progress --from 0.01 --to 0.02 --out "$work/between" 2>"$work/err.txt"
+status=$?
+[ $status -eq 2 ] && grep -q "no frame lies between" "$work/err.txt" || fail "an empty range: status $status, $(cat "$work/err.txt")"
 
 # --size: frames of exactly that size, the picture fitted with its shape kept and centred on black;
 # with --integer by a whole factor only.
