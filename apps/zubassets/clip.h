@@ -1,9 +1,9 @@
-// The frames of the demo's video clip: a night flight toward a striped sun over a neon floor whose
-// lines rush toward the viewer, a ring of light spreading over the floor on every beat. The scenes
-// slide its rows sideways, halve it with a picture, squeeze it upward over black and draw objects
-// in front of its middle; so its shapes are level bands that survive the slid rows, its bottom
-// sinks into the dark, and its middle is the sun, which the objects stand against. Written as a
-// Y4M video for the encoder (scripts/make-assets.sh).
+// The frames of the demo's video clip: a flight down a neon corridor, gates of light rushing out of
+// the far end's glow toward the viewer on the beat. The scenes slide its rows sideways, halve it
+// with a picture, squeeze it upward over black and draw objects in front of its middle; so its
+// gates' level bars survive the slid rows, its middle is the far end for the objects to fly into,
+// and it is made of thin lines and slow gradients, which do not flash. Written as a Y4M video for
+// the encoder (scripts/make-assets.sh).
 #pragma once
 #include <string>
 
