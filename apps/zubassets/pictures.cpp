@@ -140,11 +140,27 @@ void secondTitle(Bitmap& b) {
     }
     return rgb(R, G, B);
   };
+  // Pines along the ridge: narrow peaks a few pixels apart, of varied heights.
+  std::vector<double> pines(320, 0.0);
+  Noise n(23);
+  for (double c = -4; c < 324; c += 3 + 5 * n.next()) {
+    const double h = 3 + 7 * n.next(), w = 1.2 + 0.25 * h;
+    for (int x = std::max(0, (int)(c - w)); x <= std::min(319, (int)(c + w)); ++x)
+      pines[x] = std::max(pines[x], h * (1 - std::fabs(x + 0.5 - c) / w));
+  }
   paint(b, [&](int x, int y) {
-    // The hills' ridge, and the lake below it mirroring the sky, darker and rippled.
+    // The hills' ridge with its pines, and the lake below it mirroring the sky, darker and rippled.
+    // The hills are dark, their edge caught by the aurora's green; the ridge's edge pixels are
+    // mixed with the sky by their share, so it has no steps.
     const double ridge = lake - 14 - 12 * smoothNoise(x * 0.025, 0, 5) - 6 * smoothNoise(x * 0.09, 3, 6);
-    if (y < ridge) return sky(x + 0.5, y + 0.5);
-    if (y < lake) return rgb(4, 6, 12);
+    const double top = ridge - pines[x];
+    if (y < lake && y + 1 > top) {
+      const double inside = std::clamp(y + 1 - top, 0.0, 1.0);
+      const double depth = std::max(0.0, y + 0.5 - top);
+      const uint32_t hill = add(mix(0x0A1424, 0x04060C, depth / 20), scale(0x1A5A48, 0.7 * std::exp(-depth / 1.5)));
+      return inside >= 1 ? hill : mix(sky(x + 0.5, y + 0.5), hill, inside);
+    }
+    if (y < lake) return sky(x + 0.5, y + 0.5);
     const double mirror = 2 * lake - y - 30 + 1.5 * std::sin(y * 1.1 + x * 0.05);
     return scale(sky(x + 0.5, mirror), 0.45);
   });
