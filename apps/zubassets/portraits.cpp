@@ -148,7 +148,9 @@ private:
     // Rounded shoulders, then sleeves that cover the arms down to the frame's bottom.
     double widthEdge = std::fabs(x - s.cx) - s.rx * (2.05 + 0.45 * std::sqrt(clamp01((y - shoulder) / (s.ry * 0.6))) +
                                                      1.8 * clamp01((y - shoulder) / s.ry));
-    double skinA = cover(skinEdge);
+    // The chest widens downward; beyond the sleeves' outline there is no body, or its skin would
+    // show as wedges past the sleeves at the frame's bottom corners.
+    double skinA = cover(std::max(skinEdge, widthEdge));
     if (skinA > 0) {
       double nx = clamp01((x - neckX) / (halfWidth * 2) + 0.5) * 2 - 1, nz = std::sqrt(std::max(0.05, 1 - nx * nx * 0.8));
       double jawShadow = 0.35 + 0.65 * clamp01((y - (s.cy + s.ry * 0.98)) / (s.ry * 0.4));
