@@ -273,10 +273,13 @@ void redBackground(Bitmap& b) {
     const double r = std::hypot(x - 160.0, y - 100.0), light = (0.45 + 0.75 * std::exp(-r * r / (120.0 * 120.0))) *
                                                                   (1 - 0.35 * std::pow(std::hypot(x - 160.0, y - 120.0) / 200, 2));
     const double weave = 0.92 + 0.08 * std::sin(x * 0.9) * std::sin(y * 0.9); // the board's glass weave
+    // Behind the middle, where the letters wave, the traces and pads sink into the board, so they
+    // do not compete with the gold; they come up toward the edges.
+    const double quiet = 0.3 + 0.7 * std::clamp((r - 40) / 110, 0.0, 1.0);
     double R = 112 * weave, G = 14 * weave, B = 22 * weave;
-    R += 70 * trace[i], G += 22 * trace[i], B += 18 * trace[i];
+    R += 70 * quiet * trace[i], G += 22 * quiet * trace[i], B += 18 * quiet * trace[i];
     R = R * (1 - chip[i]) + 30 * chip[i], G = G * (1 - chip[i]) + 12 * chip[i], B = B * (1 - chip[i]) + 14 * chip[i];
-    const double gold = pad[i] * 0.8;
+    const double gold = pad[i] * 0.8 * quiet;
     R = R * (1 - gold) + 210 * gold, G = G * (1 - gold) + 150 * gold, B = B * (1 - gold) + 64 * gold;
     return rgb(R * light, G * light, B * light);
   });
