@@ -198,7 +198,7 @@ Mesh craft() {
     // The engine draws faces of up to four corners: the outline is a triangle at the root and a
     // quadrilateral outboard of the crank.
     const Vec3 top[5] = {{side * 15, 2, 46}, {side * 40, 4, -6}, {side * 104, 10, -52}, {side * 104, 10, -66}, {side * 15, 2, -78}};
-    const Vec3 under[5] = {{side * 15, -5, 46}, {side * 40, -3, -6}, {side * 104, 9, -52}, {side * 104, 9, -66}, {side * 15, -5, -78}};
+    const Vec3 under[5] = {{side * 15, -1, 46}, {side * 40, 1, -6}, {side * 104, 9, -52}, {side * 104, 9, -66}, {side * 15, -1, -78}};
     slab({top[0], top[1], top[4]}, {under[0], under[1], under[4]}, {0, 1, 0});
     slab({top[1], top[2], top[3], top[4]}, {under[1], under[2], under[3], under[4]}, {0, 1, 0});
     // Tailplanes behind the wings, level with the hull's middle.
