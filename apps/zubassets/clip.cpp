@@ -48,17 +48,17 @@ void corridor(Bitmap& frame, int n) {
         const double zg = nearest + k * gateSpacing - travel;
         if (zg < nearest * 0.9 || zg > farthest) continue;
         const double mg = focal / zg, pixels = (m - mg) * (level ? halfHeight : halfWidth);
-        const double width = 0.6 + 2.2 * clamp01(mg / 180), cover = clamp01(width / 2 + 0.5 - std::fabs(pixels));
+        const double width = 1.4 + 2.2 * clamp01(mg / 180), cover = clamp01(width / 2 + 0.5 - std::fabs(pixels));
         const double light = cover * (1 - fog(zg)) * (1 - fog(zg));
         if (light > gate) gate = light, hue = (k + (int)std::floor(n * speed / gateSpacing)) % 2;
       }
       // Rails along the corridor's four corners, and lanes down the floor and the ceiling: lines
       // toward the far end, which stand still as the gates rush by.
-      double rail = clamp01(1.2 - std::fabs(dx / halfWidth - dy / halfHeight) * halfHeight) * (1 - f) * 0.7;
+      double rail = clamp01(1.8 - std::fabs(dx / halfWidth - dy / halfHeight) * halfHeight) * (1 - f) * 0.7;
       if (level) {
         const double across = (x + 0.5 - cx) / m; // the lane's place across the floor, -4/3 to 4/3
         const double lane = std::fabs(std::remainder(across, 1.0 / 3)) * m;
-        rail = std::max(rail, clamp01(1.0 - lane) * (1 - f) * (1 - f) * 0.45);
+        rail = std::max(rail, clamp01(1.5 - lane) * (1 - f) * (1 - f) * 0.45);
       }
       // The far end's light: a wide violet haze round a small pale core, kept dim: a brighter one,
       // its rows slid back and forth by the video scene, flashed.
