@@ -807,8 +807,8 @@ void softBox(Bitmap& b, double cx, double cy, double halfWidth, double halfHeigh
 }
 
 // The chrome rings' surroundings: a photographer's studio. Dark graphite walls and ceiling, the
-// bright seam where they meet the pale floor, two diffused light boxes and a warm strip at the
-// side. Chrome reads as metal by the contrast of what it mirrors, and neutral greys and whites
+// bright seam where they meet the pale floor, a white light box, a narrow one under a lilac gel
+// and a strip under a cyan one at the side: the demo's neon colours as accents in the rims. Chrome reads as metal by the contrast of what it mirrors, and neutral greys and whites
 // stand out on both the green lights and the pink swirl behind the rings; surroundings in the
 // backdrops' own violets made it read as lilac plastic on lilac. The boxes stay under full white,
 // so that the highlight the lights add keeps some shape.
@@ -821,8 +821,8 @@ void chrome(Bitmap& b) {
     return add(c, scale(0xD8DEE8, 0.55 * std::exp(-std::pow(up / 0.06, 2))));
   });
   softBox(b, b.width * 0.27, b.height * 0.19, b.width * 0.15, b.height * 0.09, 16, 0xD8DCE6);
-  softBox(b, b.width * 0.79, b.height * 0.3, b.width * 0.035, b.height * 0.17, 12, 0xB8C8E8);
-  softBox(b, b.width * 0.06, b.height * 0.42, b.width * 0.018, b.height * 0.2, 10, 0xD07850);
+  softBox(b, b.width * 0.79, b.height * 0.3, b.width * 0.035, b.height * 0.17, 12, 0xD0B0E0);
+  softBox(b, b.width * 0.06, b.height * 0.42, b.width * 0.018, b.height * 0.2, 10, 0x48C0D8);
 }
 
 // Gold: the bump-mapped ring's surroundings and the craft's skin. Its horizon is a broad warm glow
