@@ -28,16 +28,6 @@ void paint(Bitmap& b, const Painter& f) {
     for (int x = 0; x < b.width; ++x) b.pixels[y * b.width + x] = f(x, y);
 }
 
-void stars(Bitmap& b, uint32_t seed, int count, int below = 0) {
-  Noise n(seed);
-  for (int i = 0; i < count; ++i) {
-    int x = (int)(n.next() * b.width), y = (int)(n.next() * (below ? below : b.height));
-    double k = 0.4 + 0.6 * n.next();
-    uint32_t& p = b.pixels[y * b.width + x];
-    p = add(p, rgb(255 * k, 255 * k, 255 * k));
-  }
-}
-
 // Soft disc: `colour` added with a falloff toward the rim.
 void glow(Bitmap& b, double cx, double cy, double r, uint32_t colour) {
   for (int y = (int)(cy - r); y <= (int)(cy + r); ++y)
@@ -49,6 +39,40 @@ void glow(Bitmap& b, double cx, double cy, double r, uint32_t colour) {
       p = add(p, scale(colour, (1 - d) * (1 - d)));
     }
 }
+
+void stars(Bitmap& b, uint32_t seed, int count, int below = 0) {
+  Noise n(seed);
+  for (int i = 0; i < count; ++i) {
+    int x = (int)(n.next() * b.width), y = (int)(n.next() * (below ? below : b.height));
+    double k = 0.4 + 0.6 * n.next();
+    uint32_t& p = b.pixels[y * b.width + x];
+    p = add(p, rgb(255 * k, 255 * k, 255 * k));
+  }
+}
+
+// Depth round the stars: many faint ones, a little blue or warm, and a few bright ones with a
+// halo and a four-pointed glint.
+void deepStars(Bitmap& b, uint32_t seed, int faint, int bright, int below) {
+  Noise n(seed);
+  for (int i = 0; i < faint; ++i) {
+    const int x = (int)(n.next() * b.width), y = (int)(n.next() * below);
+    const double k = 0.12 + 0.3 * n.next() * n.next();
+    b.pixels[y * b.width + x] = add(b.pixels[y * b.width + x], scale(mix(0xA0B8FF, 0xFFD8B0, n.next()), k));
+  }
+  for (int i = 0; i < bright; ++i) {
+    const double x = 8 + n.next() * (b.width - 16), y = 8 + n.next() * (below - 16), k = 0.6 + 0.4 * n.next();
+    const uint32_t tint = mix(0xC8D8FF, 0xFFF0D8, n.next());
+    glow(b, x, y, 5, scale(tint, 0.35 * k));
+    for (int d = -3; d <= 3; ++d) {
+      const double arm = k * (1 - std::abs(d) / 4.0);
+      uint32_t& h = b.pixels[(int)y * b.width + (int)x + d];
+      uint32_t& v = b.pixels[((int)y + d) * b.width + (int)x];
+      h = add(h, scale(tint, arm));
+      if (d != 0) v = add(v, scale(tint, arm));
+    }
+  }
+}
+
 
 void fillRect(Bitmap& b, int x0, int y0, int w, int h, uint32_t colour) {
   for (int y = y0; y < y0 + h; ++y)
@@ -84,6 +108,7 @@ void logo(Bitmap& b) {
     return add(sky, scale(mix(0x9A2090, 0x2060B0, tint * 1.4 - 0.2), density));
   });
   stars(b, 7, 180);
+  deepStars(b, 8, 320, 9, 196);
   // The planet's edge: a circle far below whose top just shows, dark with a faint lit rim, and
   // the atmosphere as a thin glow just outside it.
   const double pcx = 160, pcy = 790, pr = 570;
