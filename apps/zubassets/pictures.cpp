@@ -589,16 +589,19 @@ void landscape(Bitmap& b) {
   }
 }
 
-// A red spiral tunnel. Its arms wind ever tighter toward the middle, finer than a pixel within
-// about 20 pixels of it, where they would break up into a checkerboard; they fade into the middle's
-// even glow there instead, and each pixel is the mean of four samples. The landscape scene
+// A rose spiral tunnel. Its red carries enough blue that no part of it is saturated red: the
+// landscape scene strobes it, and strobed saturated red is the most dangerous flash there is. Its
+// arms wind ever tighter toward the middle, finer than a pixel within about 20 pixels of it, where
+// they would break up into a checkerboard; they fade into the middle's even glow there instead,
+// and each pixel is the mean of four samples. The landscape scene
 // enlarges a 10 x 10 piece next to the middle to the whole frame.
 void tunnel(Bitmap& b) {
   auto at = [](double x, double y) {
     double r = std::hypot(x - 160, y - 120) + 1, a = std::atan2(y - 120, x - 160);
     double arms = std::clamp((r - 14) / 18, 0.0, 1.0);
     double v = 0.5 + 0.5 * arms * std::sin(600 / r + a * 4);
-    return std::array<double, 3>{60 + 195 * v * std::min(1.0, r / 60), 10 + 40 * v, 20 + 30 * v};
+    const double lit = v * std::min(1.0, r / 60);
+    return std::array<double, 3>{60 + 195 * lit, 10 + 40 * v, 44 + 140 * lit};
   };
   paint(b, [&](int x, int y) {
     double c[3] = {0, 0, 0};

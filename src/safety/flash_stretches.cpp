@@ -8,7 +8,7 @@ namespace zub {
 
 // Measured over the whole timeline (zubrender --flash-report -); the timeline test keeps it true.
 const PublishedStretch publishedFlashStretches[] = {
-    {42, 52, false},   {64, 67, false},   {117, 121, false}, {140, 150, true},
+    {42, 52, false},   {64, 67, false},   {117, 121, false}, {140, 150, false},
     {166, 177, false}, {213, 219, false}, {229, 234, false},
 };
 const int publishedFlashStretchCount = (int)(sizeof publishedFlashStretches / sizeof publishedFlashStretches[0]);

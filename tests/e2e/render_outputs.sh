@@ -65,8 +65,9 @@ else
   echo "ffmpeg not installed: MP4 and pipe checks skipped"
 fi
 
-# The flash report: the strobe of the landscape scene fails as general and red flashes; with the
-# limiter nothing fails, and an MP4 made with it still passes once encoded and decoded again.
+# The flash report: the strobe of the landscape scene fails as general flashes (not red: the
+# strobed picture is rose, not saturated red); with the limiter nothing fails, and an MP4 made
+# with it still passes once encoded and decoded again.
 "$render" --quiet --no-progress --from 140 --to 150 --flash-report - >"$work/flashes.json" || fail "--flash-report exited with $?"
 "$render" --quiet --no-progress --from 140 --to 150 --reduce-flashes --flash-report "$work/reduced.json" ||
   fail "--reduce-flashes --flash-report exited with $?"
@@ -75,7 +76,7 @@ import json, sys
 full, reduced = json.load(open(sys.argv[1])), json.load(open(sys.argv[2]))
 kinds = {s["kind"] for s in full["stretches"]}
 problems = []
-if full["summary"]["passes"] or kinds != {"general", "red"}: problems.append(f"default: {full['summary']}, kinds {kinds}")
+if full["summary"]["passes"] or kinds != {"general"}: problems.append(f"default: {full['summary']}, kinds {kinds}")
 if not all(140 <= s["start"] <= s["end"] <= 150 and s["most_flashes_in_one_second"] > 3 for s in full["stretches"]):
     problems.append(f"stretches outside --from/--to or within the limit: {full['stretches']}")
 if not reduced["summary"]["passes"] or reduced["stretches"] or not reduced["reduce_flashes"]:
