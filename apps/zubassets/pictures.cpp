@@ -693,7 +693,7 @@ void tvStatic(Bitmap& b) {
   });
 }
 
-// Dusk over the hills, the landscape scene's sky once more. The words stand in the upper third:
+// Dusk over the hills, the sun going down behind them. The words stand in the upper third:
 // the logo waves across the lower two thirds (centred 50 units below the middle) and never
 // reaches them.
 void finale(Bitmap& b) {
@@ -716,9 +716,20 @@ void finale(Bitmap& b) {
       double streak = std::exp(-spread * spread) * (0.5 + 0.5 * std::sin(y * 1.9 + std::sin(x * 0.3))) * (1 - d);
       b.pixels[y * 320 + x] = add(mix(0x2A1240, 0x08040E, std::pow(d, 0.7)), scale(0xF08848, 0.55 * streak));
     }
+  // The sun setting behind the hills: the last thing left when the logo has dissolved.
+  const double sunX = 160, sunY = horizon - 20, sunR = 18;
+  for (int y = (int)(sunY - sunR - 1); y < horizon; ++y)
+    for (int x = (int)(sunX - sunR - 1); x <= (int)(sunX + sunR + 1); ++x) {
+      const double cover = std::clamp(sunR + 0.5 - std::hypot(x + 0.5 - sunX, y + 0.5 - sunY), 0.0, 1.0);
+      uint32_t& p = b.pixels[y * 320 + x];
+      p = mix(p, mix(0xFFF0B0, 0xFF9050, (y - (sunY - sunR)) / (1.6 * sunR)), cover);
+    }
   for (int x = 0; x < 320; ++x) {
     double h = 14 + 8 * std::sin(x * 0.043 + 2) + 5 * std::sin(x * 0.11) + 3 * std::sin(x * 0.29 + 1);
     for (int y = horizon - (int)h; y < horizon; ++y) b.pixels[y * 320 + x] = mix(0x3A1A50, 0x1A0C2C, (double)(y - horizon + h) / h);
+    // The ridge's top pixel, covered in part: mixed by its share, so the ridge has no steps.
+    uint32_t& top = b.pixels[(horizon - (int)h - 1) * 320 + x];
+    top = mix(top, 0x3A1A50, h - (int)h);
   }
   title(b, "thank you", 40, 160, 52, 0xFFFFFF, 0xFFE0A0);
   title(b, "for watching", 24, 160, 82, 0xFFF4E0, 0xFFD8A0);
