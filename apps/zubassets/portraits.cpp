@@ -302,8 +302,11 @@ private:
     if (d > 2) return c;
     double u = (x - s.cx) / s.rx, sweep = s.lightX > 0 ? -1 : 1;
     // Swept to one side, its edge in rounded locks, or for wild hair in pointed strands.
-    double phase = x * 0.085 + u * 0.5, zigzag = 1 - 2 * std::fabs(phase - std::floor(phase) - 0.5);
-    double locks = s.hairStyle == 2 ? 7 * (0.75 + 0.25 * std::sin(x * 0.13)) * zigzag - 1
+    // Wild strands come in two sizes out of step, so their points vary in length and spacing; a
+    // single regular zigzag read as a cut-out edge when the portrait scene enlarges it.
+    auto zigzag = [](double phase) { return 1 - 2 * std::fabs(phase - std::floor(phase) - 0.5); };
+    double locks = s.hairStyle == 2 ? 5 * (0.7 + 0.3 * std::sin(x * 0.13)) * zigzag(x * 0.085 + u * 0.5) +
+                                          2.5 * zigzag(x * 0.21 + 0.3) - 1.5
                                     : 3 * std::fabs(std::sin(x * 0.28 + u * 2));
     double line = s.cy - s.ry * 0.6 + s.ry * 0.22 * clamp01((u * sweep + 1) / 2) + locks;
     double edge = std::max(d, y - line);
@@ -313,7 +316,7 @@ private:
       double lock = std::max(std::max(d, (inner - std::fabs(u)) * s.rx), (v - end) * s.ry);
       edge = std::min(edge, lock);
     }
-    double a = cover(edge / 1.5);
+    double a = cover(edge / (s.hairStyle == 2 ? 2.5 : 1.5)); // wild hair's edge softer still
     if (a <= 0) return c;
     const double crownY = s.cy - s.ry * 0.95;
     double along = std::hypot(x - s.cx, y - crownY), across = std::atan2(y - crownY, x - s.cx) * 60;
