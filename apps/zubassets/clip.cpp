@@ -15,9 +15,10 @@ const double cx = 160, cy = 120;
 // The corridor's section is 4:3 like the frame; at depth z its walls stand focal / z times the
 // half sizes from the middle, in pixels.
 const double halfWidth = 4.0 / 3, halfHeight = 1, focal = 100;
-// A gate every unit of depth; one passes the viewer every 12.5 pictures, so the 200 pictures loop
-// on whole gates.
-const double gateSpacing = 1, speed = 0.08, nearest = 0.55, farthest = 8;
+// A gate every unit of depth; one passes the viewer every 11.1 pictures, so the 200 pictures loop
+// on 18 whole gates, a whole number of rounds of their three colours.
+const double gateSpacing = 1, speed = 0.09, nearest = 0.55, farthest = 8;
+const uint32_t gateColours[3] = {0x48E8FF, 0xFF50D8, 0xFFB040}; // cyan, magenta, amber
 
 double clamp01(double v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
 
@@ -25,12 +26,15 @@ double clamp01(double v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
 double fog(double z) { return clamp01((z - nearest) / (farthest - nearest)); }
 
 // One picture of a flight down a neon corridor: gates of light rush out of the far glow toward the
-// viewer, cyan and magenta by turns, along rails at the corridor's corners. The middle is the far
+// viewer, cyan, magenta and amber by turns, along rails at the corridor's corners. The middle is the far
 // end's soft glow, where the scenes draw their objects; the gates' level top and bottom bars
 // survive rows slid sideways, and everything is a thin line or a slow gradient, so nothing
 // near the viewer turns a large area light and dark.
 void corridor(Bitmap& frame, int n) {
-  const double travel = std::fmod(n * speed, gateSpacing), beat = (double)(n % framesPerBeat) / framesPerBeat;
+  // The gates passed so far and how far the next has come; both from one value, so a gate keeps its
+  // colour as it passes.
+  const int passed = (int)std::floor(n * speed / gateSpacing + 1e-9);
+  const double travel = n * speed - passed * gateSpacing, beat = (double)(n % framesPerBeat) / framesPerBeat;
   for (int y = 0; y < frame.height; ++y)
     for (int x = 0; x < frame.width; ++x) {
       const double dx = std::fabs(x + 0.5 - cx), dy = std::fabs(y + 0.5 - cy);
@@ -50,7 +54,7 @@ void corridor(Bitmap& frame, int n) {
         const double mg = focal / zg, pixels = (m - mg) * (level ? halfHeight : halfWidth);
         const double width = 1.4 + 2.2 * clamp01(mg / 180), cover = clamp01(width / 2 + 0.5 - std::fabs(pixels));
         const double light = cover * (1 - fog(zg)) * (1 - fog(zg));
-        if (light > gate) gate = light, hue = (k + (int)std::floor(n * speed / gateSpacing)) % 2;
+        if (light > gate) gate = light, hue = (k + passed) % 3;
       }
       // Rails along the corridor's four corners, and lanes down the floor and the ceiling: lines
       // toward the far end, which stand still as the gates rush by.
@@ -65,7 +69,7 @@ void corridor(Bitmap& frame, int n) {
       const double core = 0.5 * std::exp(-m * m / 200);
       r += 150 * core, g += 110 * core, b += 140 * core;
       const double pulse = 1 + 0.25 * (1 - beat) * (1 - beat);
-      const uint32_t gateColour = hue ? 0xFF50D8 : 0x48E8FF;
+      const uint32_t gateColour = gateColours[hue];
       r += pulse * (gate * channel(gateColour, 16) + rail * 140);
       g += pulse * (gate * channel(gateColour, 8) + rail * 90);
       b += pulse * (gate * channel(gateColour, 0) + rail * 220);
