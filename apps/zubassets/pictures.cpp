@@ -796,7 +796,14 @@ void greetings(Bitmap& b) {
     // The heading a little larger than the names, and no wider than the column it is centred in,
     // which keeps ten pixels clear of her hair.
     int size = line == lines[0] ? 20 : line == lines[12] ? 30 : 18;
-    if (*line) drawTextCentred(&b, line, size, 57, y, 0xFFF4E4);
+    const bool name = *line && line != lines[0] && line != lines[12];
+    const uint32_t colour = line == lines[0] ? 0xFFC8F0 : line == lines[12] ? 0xFFD070 : 0xFFF4E4;
+    const int width = *line ? drawTextCentred(&b, line, size, 57, y, colour) : 0;
+    // Under each name a short neon rule, cyan to magenta, fading at its ends.
+    for (int x = 57 - width * 3 / 10; name && x <= 57 + width * 3 / 10; ++x) {
+      const double t = (x - (57 - width * 0.3)) / (width * 0.6), fade = std::sin(M_PI * std::clamp(t, 0.0, 1.0));
+      for (int dy = 6; dy <= 7; ++dy) b.pixels[(y + dy) * b.width + x] = scale(mix(0x40D8FF, 0xFF50D0, t), fade * (dy == 6 ? 1 : 0.5));
+    }
     y += 70;
   }
 }
