@@ -251,7 +251,7 @@ void graphicsCard(Bitmap& b) {
 // smoothly.
 void redBackground(Bitmap& b) {
   const int w = b.width, h = b.height;
-  std::vector<double> trace((size_t)w * h, 0), pad((size_t)w * h, 0), chip((size_t)w * h, 0);
+  std::vector<double> trace((size_t)w * h, 0), pad((size_t)w * h, 0), chip((size_t)w * h, 0), chipTop((size_t)w * h, 0);
   auto stroke = [&](std::vector<double>& layer, double ax, double ay, double bx, double by, double half) {
     for (int y = (int)std::min(ay, by) - 4; y <= (int)std::max(ay, by) + 4; ++y)
       for (int x = (int)std::min(ax, bx) - 4; x <= (int)std::max(ax, bx) + 4; ++x) {
@@ -269,7 +269,10 @@ void redBackground(Bitmap& b) {
   const double chips[][4] = {{18, 22, 44, 30}, {252, 180, 50, 34}, {30, 176, 34, 44}, {250, 26, 40, 26}};
   for (const auto& c : chips) {
     for (int y = (int)c[1]; y < (int)(c[1] + c[3]); ++y)
-      for (int x = (int)c[0]; x < (int)(c[0] + c[2]); ++x) chip[(size_t)y * w + x] = 1;
+      for (int x = (int)c[0]; x < (int)(c[0] + c[2]); ++x) {
+        chip[(size_t)y * w + x] = 1;
+        chipTop[(size_t)y * w + x] = std::exp(-(y - c[1]) / 3.0) + 0.25 * (1 - (y - c[1]) / c[3]);
+      }
     for (double x = c[0] + 4; x < c[0] + c[2] - 2; x += 6) {
       stroke(pad, x, c[1] - 4, x, c[1] - 1, 1.2);
       stroke(pad, x, c[1] + c[3] + 1, x, c[1] + c[3] + 4, 1.2);
@@ -303,7 +306,10 @@ void redBackground(Bitmap& b) {
     const double quiet = 0.3 + 0.7 * std::clamp((r - 40) / 110, 0.0, 1.0);
     double R = 112 * weave, G = 14 * weave, B = 22 * weave;
     R += 70 * quiet * trace[i], G += 22 * quiet * trace[i], B += 18 * quiet * trace[i];
-    R = R * (1 - chip[i]) + 30 * chip[i], G = G * (1 - chip[i]) + 12 * chip[i], B = B * (1 - chip[i]) + 14 * chip[i];
+    // Chips: dark packages with a faint sheen, lighter toward their top edge, so they read as
+    // parts standing on the board rather than holes in it.
+    const double sheen = chip[i] > 0 ? 1 + 0.9 * chipTop[i] : 1;
+    R = R * (1 - chip[i]) + 44 * sheen * chip[i], G = G * (1 - chip[i]) + 24 * sheen * chip[i], B = B * (1 - chip[i]) + 30 * sheen * chip[i];
     const double gold = pad[i] * 0.8 * quiet;
     R = R * (1 - gold) + 210 * gold, G = G * (1 - gold) + 150 * gold, B = B * (1 - gold) + 64 * gold;
     return rgb(R * light, G * light, B * light);
