@@ -26,13 +26,13 @@ double clamp01(double v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
 double fog(double z) { return clamp01((z - nearest) / (farthest - nearest)); }
 
 // One picture of a flight down a neon corridor: gates of light rush out of the far glow toward the
-// viewer, cyan, magenta and amber by turns, along rails at the corridor's corners. The middle is the far
-// end's soft glow, where the scenes draw their objects; the gates' level top and bottom bars
-// survive rows slid sideways, and everything is a thin line or a slow gradient, so nothing
+// viewer, cyan, magenta and amber by turns, along rails at the corridor's corners. The middle is
+// the far end's soft glow, where the scenes draw their objects; the gates' level top and bottom
+// bars survive rows slid sideways, and everything is a thin line or a slow gradient, so nothing
 // near the viewer turns a large area light and dark.
 void corridor(Bitmap& frame, int n) {
-  // The gates passed so far and how far the next has come; both from one value, so a gate keeps its
-  // colour as it passes.
+  // The gates passed so far and how far the next has come, both from one value, so a gate keeps
+  // its colour as it passes.
   const int passed = (int)std::floor(n * speed / gateSpacing + 1e-9);
   const double travel = n * speed - passed * gateSpacing, beat = (double)(n % framesPerBeat) / framesPerBeat;
   for (int y = 0; y < frame.height; ++y)

@@ -599,8 +599,8 @@ void landscape(Bitmap& b) {
 // landscape scene strobes it, and strobed saturated red is the most dangerous flash there is. Its
 // arms wind ever tighter toward the middle, finer than a pixel within about 20 pixels of it, where
 // they would break up into a checkerboard; they fade into the middle's even glow there instead,
-// and each pixel is the mean of four samples. The landscape scene
-// enlarges a 10 x 10 piece next to the middle to the whole frame.
+// and each pixel is the mean of four samples. The landscape scene enlarges a 10 x 10 piece next
+// to the middle to the whole frame.
 void tunnel(Bitmap& b) {
   auto at = [](double x, double y) {
     double r = std::hypot(x - 160, y - 120) + 1, a = std::atan2(y - 120, x - 160);
@@ -860,10 +860,11 @@ void softBox(Bitmap& b, double cx, double cy, double halfWidth, double halfHeigh
 
 // The chrome rings' surroundings: a photographer's studio. Dark graphite walls and ceiling, the
 // bright seam where they meet the pale floor, a white light box, a narrow one under a lilac gel
-// and a strip under a cyan one at the side: the demo's neon colours as accents in the rims. Chrome reads as metal by the contrast of what it mirrors, and neutral greys and whites
-// stand out on both the green lights and the pink swirl behind the rings; surroundings in the
-// backdrops' own violets made it read as lilac plastic on lilac. The boxes stay under full white,
-// so that the highlight the lights add keeps some shape.
+// and a strip under a cyan one at the side: the demo's neon colours as accents in the rims. Chrome
+// reads as metal by the contrast of what it mirrors, and neutral greys and whites stand out on
+// both the green lights and the pink swirl behind the rings; surroundings in the backdrops' own
+// violets made it read as lilac plastic on lilac. The boxes stay under full white, so that the
+// highlight the lights add keeps some shape.
 void chrome(Bitmap& b) {
   paint(b, [&](int x, int y) {
     const double up = (b.height / 2.0 - y) / (b.height / 2.0);
